@@ -1,0 +1,8 @@
+#include <iostream>
+
+#include "version.h"
+
+int main() {
+  std::cout << zrv::cli::kVersionText << "\n";
+  return 0;
+}

@@ -1,0 +1,18 @@
+// Keeps gRPC's core library initialised for the lifetime of the object.
+//
+// Only commands that talk to a service create one, so help, version and parse
+// errors start none of gRPC's threads. Channels and calls must be destroyed
+// before the runtime that they were made under.
+#pragma once
+
+namespace zrv::transport {
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+};
+
+}  // namespace zrv::transport

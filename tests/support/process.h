@@ -1,0 +1,29 @@
+// Runs a program to its end and captures what it wrote.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zrv::testing {
+
+struct ProcessResult {
+  int exit_code = -1;   // the exit status, or 128 + signal number
+  std::string out;      // standard output (both streams when merged)
+  std::string err;      // standard error (empty when merged)
+};
+
+struct ProcessOptions {
+  std::map<std::string, std::string> env;  // added to the inherited environment
+  std::string working_directory;           // empty: the current one
+  bool merge_streams = false;              // standard error into standard output
+};
+
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         const ProcessOptions& options = {});
+
+// Runs the built `zrv` with `args`.
+ProcessResult RunZrv(const std::vector<std::string>& args,
+                     const ProcessOptions& options = {});
+
+}  // namespace zrv::testing
