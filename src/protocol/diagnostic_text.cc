@@ -60,6 +60,16 @@ bool AppendEscapedText(std::string_view text, std::string& out) {
   return true;
 }
 
+// Member names and enumeration value names, which come from the schema.
+std::string QuotedText(std::string_view text) {
+  std::string quoted = "\"";
+  if (!AppendEscapedText(text, quoted)) {
+    throw std::invalid_argument("The text is not well-formed UTF-8.");
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
 void AppendBase64(std::string_view bytes, std::string& out) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -218,15 +228,6 @@ void AppendMessage(const Message& message, std::string& out) {
 }
 
 }  // namespace
-
-std::string QuotedText(std::string_view text) {
-  std::string quoted = "\"";
-  if (!AppendEscapedText(text, quoted)) {
-    throw std::invalid_argument("The text is not well-formed UTF-8.");
-  }
-  quoted.push_back('"');
-  return quoted;
-}
 
 std::string DiagnosticText(const Message& message) {
   std::string text;

@@ -17,15 +17,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include <google/protobuf/message.h>
 
 namespace zrv::protocol {
 
 std::string DiagnosticText(const google::protobuf::Message& message);
-
-// `text` as a quoted, escaped JSON string, as DiagnosticText writes it.
-std::string QuotedText(std::string_view text);
 
 }  // namespace zrv::protocol
