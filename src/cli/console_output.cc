@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "protocol/diagnostic_text.h"
 
 namespace zrv::cli {
 
@@ -26,6 +27,13 @@ void DumpErrors(
   console::WriteLine(Stream::kOut, "Errors:");
   for (const zorvik::services::v1::JobError& error : errors) {
     console::WriteRedLine(Stream::kErr, "  " + error.error_code() + ": " + error.message());
+  }
+}
+
+void DumpImageProperties(
+    const google::protobuf::RepeatedPtrField<zorvik::services::v1::ImageProperties>& list) {
+  for (const zorvik::services::v1::ImageProperties& properties : list) {
+    console::WriteLine(Stream::kOut, "ImageProperties: " + protocol::DiagnosticText(properties));
   }
 }
 

@@ -1,6 +1,6 @@
-// Console output of a face call's result: its headers or trailers and the
-// job errors of the response. Each operation prints what it is given, one
-// whole line at a time, and nothing for an empty list.
+// Console output of a face call's result: its headers or trailers, and the
+// job errors and image properties of the response. Each operation prints what
+// it is given, one whole line at a time, and nothing for an empty list.
 #pragma once
 
 #include <stdexcept>
@@ -27,5 +27,10 @@ void DumpMetadata(const transport::Metadata& metadata, std::string_view title);
 // standard error, in red where that is a terminal.
 void DumpErrors(
     const google::protobuf::RepeatedPtrField<zorvik::services::v1::JobError>& errors);
+
+// "ImageProperties: " and the element's diagnostic text, one line per element
+// on standard output.
+void DumpImageProperties(
+    const google::protobuf::RepeatedPtrField<zorvik::services::v1::ImageProperties>& list);
 
 }  // namespace zrv::cli

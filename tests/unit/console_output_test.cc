@@ -121,4 +121,19 @@ TEST(DumpErrors, TitleOnStandardOutputErrorsOnStandardError) {
   }
 }
 
+TEST(DumpImageProperties, OneLinePerElement) {
+  google::protobuf::RepeatedPtrField<zorvik::services::v1::ImageProperties> list;
+  EXPECT_EQ(Capture([&] { zrv::cli::DumpImageProperties(list); }).out, "");
+
+  list.Add()->set_rotated(90);
+  list.Add();
+  list.Add()->set_quality_score(0.5);
+  const Captured captured = Capture([&] { zrv::cli::DumpImageProperties(list); });
+  EXPECT_EQ(captured.out,
+            "ImageProperties: { \"rotated\": 90 }\n"
+            "ImageProperties: { }\n"
+            "ImageProperties: { \"qualityScore\": 0.5 }\n");
+  EXPECT_EQ(captured.err, "");
+}
+
 }  // namespace
