@@ -1,7 +1,5 @@
 #include "cli/command_tree.h"
 
-#include <algorithm>
-
 #include "cli/verbosity_value.h"
 #include "platform/cmdline/handler_binding.h"
 

@@ -85,9 +85,8 @@ std::string FailureReport(const std::exception_ptr& failure) {
 
 int Invoke(const Command& root, const std::vector<std::string>& args,
            std::string_view version_text) {
-  const ParseResult result = Parse(root, args);
   try {
-    return Run(result, version_text);
+    return Run(Parse(root, args), version_text);
   } catch (...) {
     console::WriteRedLine(Stream::kErr, FailureReport(std::current_exception()));
     return 1;

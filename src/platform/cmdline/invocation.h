@@ -5,8 +5,8 @@
 // root's part of the line with anything else; help of the innermost command
 // (exit 0); the parse-error report (each error red on standard error, a blank
 // line there, then the help on standard output; exit 1); otherwise the
-// handler (exit 0). Any exception escaping these steps, the handler's
-// included, becomes the failure report on standard error and exit 1.
+// handler (exit 0). Any exception escaping these steps, parsing and the
+// handler included, becomes the failure report on standard error and exit 1.
 #pragma once
 
 #include <exception>
