@@ -1,5 +1,12 @@
 // The core-API transport against the fake service on loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -146,6 +153,30 @@ TEST_F(TransportTest, NoServerListeningIsUnavailable) {
   } catch (const RpcException& error) {
     EXPECT_EQ(error.status_code(), StatusCode::kUnavailable) << error.what();
   }
+}
+
+TEST_F(TransportTest, DroppingAnUnfinishedCallCancelsIt) {
+  // A socket that takes connections but never answers, and a call without a
+  // deadline: only the cancellation lets the handle's destructor return.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  Channel channel(
+      uri::ParseAbsoluteUri("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port))), {});
+  {
+    UnaryCall call = channel.StartUnaryCall(kMethod, SliceOf("abandoned"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it connect
+  }
+  ::close(silent);
+
+  service_.SetMethod(kMethod, Responding("after"));
+  Channel live = PlainChannel();
+  EXPECT_EQ(Join(live.StartUnaryCall(kMethod, Slice()).Finish()), "after");
 }
 
 TEST_F(TransportTest, TlsChannelTrustsTheConfiguredRoots) {
