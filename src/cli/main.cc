@@ -1,8 +1,20 @@
-#include <iostream>
+// The entry point: builds the command tree around the three handlers and
+// hands the process arguments to the command-line layer, whose result is the
+// exit code.
+#include <string>
+#include <vector>
 
+#include "cli/command_tree.h"
+#include "cli/commands.h"
+#include "platform/cmdline/invocation.h"
 #include "version.h"
 
-int main() {
-  std::cout << zrv::cli::kVersionText << "\n";
-  return 0;
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const zrv::cli::CommandHandlers handlers{
+      zrv::cli::LiveDetectionAsync, zrv::cli::VelmarkAsync,
+      zrv::cli::HealthCheckAsync};
+  const auto root = zrv::cli::BuildCommandTree(
+      zrv::cli::RootCommandName(argc > 0 ? argv[0] : ""), handlers);
+  return zrv::cmdline::Invoke(*root, args, zrv::cli::kVersionText);
 }

@@ -1,0 +1,52 @@
+// Near matches offered for an unmatched token.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cmdline/suggestions.h"
+
+namespace zrv::cmdline {
+namespace {
+
+TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions) {
+  EXPECT_EQ(EditDistance("", "abc"), 3u);
+  EXPECT_EQ(EditDistance("abc", ""), 3u);
+  EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
+  EXPECT_EQ(EditDistance("livedetct", "livedetect"), 1u);
+  EXPECT_EQ(EditDistance("Help", "help"), 1u);
+  EXPECT_EQ(EditDistance("ab", "ba"), 2u);
+}
+
+class SuggestionRanking : public ::testing::Test {
+ protected:
+  SuggestionRanking() {
+    for (const char* name : {"stop", "status", "start", "stats"}) {
+      root_->AddCommand(std::make_shared<Command>(name, ""));
+    }
+    root_->commands().front()->AddOption(std::make_shared<Option>(
+        std::vector<std::string>{"--verbose", "-V"}, "", TextType()));
+  }
+  const Command& stop() const { return *root_->commands().front(); }
+
+  std::shared_ptr<Command> root_ = std::make_shared<Command>("tool", "");
+};
+
+TEST_F(SuggestionRanking, KeepsTheNearestLongestPrefixFirst) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Suggestions(*root_, true, "stat"), (Names{"stats", "start"}));
+  EXPECT_EQ(Suggestions(*root_, true, "stopp"), (Names{"stop"}));
+  EXPECT_EQ(Suggestions(*root_, true, "xyzxyz"), Names{});
+  // Four edits away is too far.
+  EXPECT_EQ(Suggestions(*root_, true, "stopxxxx"), Names{});
+  // Help and version count on the root only, by their nearest name.
+  EXPECT_EQ(Suggestions(*root_, true, "-help"), (Names{"--help"}));
+  EXPECT_EQ(Suggestions(*root_, true, "--versio"), (Names{"--version"}));
+  EXPECT_EQ(Suggestions(stop(), false, "-help"), Names{});
+  EXPECT_EQ(Suggestions(stop(), false, "-v"), (Names{"-V"}));
+  EXPECT_EQ(Suggestions(stop(), false, "--verbos"), (Names{"--verbose"}));
+}
+
+}  // namespace
+}  // namespace zrv::cmdline
