@@ -17,6 +17,8 @@ struct MetadataEntry {
     return key.size() >= kSuffix.size() &&
            std::string_view(key).substr(key.size() - kSuffix.size()) == kSuffix;
   }
+
+  bool operator==(const MetadataEntry&) const = default;
 };
 
 using Metadata = std::vector<MetadataEntry>;

@@ -1,0 +1,207 @@
+#include "support/fake_service.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/base64.h"
+
+namespace zrv::testing {
+namespace {
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonMetadata(const transport::Metadata& metadata) {
+  std::string out = "[";
+  for (const transport::MetadataEntry& entry : metadata) {
+    if (out.size() > 1) out += ",";
+    out += "[" + JsonString(entry.key) + "," + JsonString(Base64Encode(entry.value)) + "]";
+  }
+  return out + "]";
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedCall::Header(std::string_view key) const {
+  for (const transport::MetadataEntry& entry : headers) {
+    if (entry.key == key) return entry.value;
+  }
+  return std::nullopt;
+}
+
+FakeService::FakeService() {
+  WriteConfig();
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const std::string config = (dir_.path() / "config.json").string();
+  const std::string log = (dir_.path() / "calls.log").string();
+  const std::string cert = certificate_.certificate_path().string();
+  const std::string key = certificate_.key_path().string();
+  std::vector<std::string> argv = {ZRV_PYTHON, ZRV_FAKE_SERVICE, "--config", config,
+                                   "--log", log, "--tls-cert", cert, "--tls-key", key};
+
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the test process
+    ::dup2(out[1], STDOUT_FILENO);
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+
+  std::string output;
+  char buffer[256];
+  while (output.find("ready\n") == std::string::npos) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  std::istringstream lines(output);
+  std::string word;
+  int value = 0;
+  while (lines >> word) {
+    if (word == "port" && lines >> value) port_ = value;
+    if (word == "tls-port" && lines >> value) tls_port_ = value;
+  }
+  if (output.find("ready\n") == std::string::npos || port_ == 0 || tls_port_ == 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("the fake service did not start: " + output);
+  }
+}
+
+FakeService::~FakeService() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+FakeService& FakeService::Shared() {
+  static FakeService service;
+  return service;
+}
+
+std::string FakeService::HttpAddress() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string FakeService::HttpsAddress() const {
+  return "https://localhost:" + std::to_string(tls_port_);
+}
+
+std::string FakeService::CertificatePath() const {
+  return certificate_.certificate_path().string();
+}
+
+std::map<std::string, std::string> FakeService::TrustEnvironment() const {
+  return {{"GRPC_DEFAULT_SSL_ROOTS_FILE_PATH", CertificatePath()}};
+}
+
+void FakeService::Reset() {
+  methods_.clear();
+  health_.clear();
+  WriteConfig();
+  std::ofstream(dir_.path() / "calls.log", std::ios::trunc);
+}
+
+void FakeService::SetMethod(const std::string& path, const FakeMethod& behaviour) {
+  methods_[path] = behaviour;
+  WriteConfig();
+}
+
+void FakeService::SetHealth(const std::string& service, int status) {
+  health_[service] = status;
+  WriteConfig();
+}
+
+std::vector<RecordedCall> FakeService::Calls() const {
+  std::vector<RecordedCall> calls;
+  std::ifstream log(dir_.path() / "calls.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() < 4 || fields[0] != "call") continue;
+    RecordedCall call;
+    call.tls = fields[1] == "tls";
+    call.method = Base64Decode(fields[2]);
+    call.request = Base64Decode(fields[3]);
+    for (size_t i = 4; i + 1 < fields.size(); i += 2) {
+      call.headers.push_back({Base64Decode(fields[i]), Base64Decode(fields[i + 1])});
+    }
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+// Written beside and renamed into place, so the server never reads half a file.
+void FakeService::WriteConfig() const {
+  std::string json = "{\"methods\":{";
+  bool first = true;
+  for (const auto& [path, behaviour] : methods_) {
+    if (!first) json += ",";
+    first = false;
+    json += JsonString(path) + ":{\"response\":" + JsonString(Base64Encode(behaviour.response)) +
+            ",\"code\":" + std::to_string(static_cast<int>(behaviour.code)) +
+            ",\"detail\":" + JsonString(behaviour.detail) +
+            ",\"headers\":" + JsonMetadata(behaviour.headers) +
+            ",\"trailers\":" + JsonMetadata(behaviour.trailers) + "}";
+  }
+  json += "},\"health\":{";
+  first = true;
+  for (const auto& [service, status] : health_) {
+    if (!first) json += ",";
+    first = false;
+    json += JsonString(service) + ":" + std::to_string(status);
+  }
+  json += "}}";
+
+  const std::filesystem::path target = dir_.path() / "config.json";
+  const std::filesystem::path temporary = dir_.path() / "config.json.new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << json;
+    if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, target);
+}
+
+}  // namespace zrv::testing
