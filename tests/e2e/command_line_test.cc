@@ -2,7 +2,9 @@
 // errors, with their streams and exit codes. Standard output is a pipe here,
 // so help is never wrapped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -229,6 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
              Errors({"Option '--host' is required.",
                      "Unrecognized command or argument '--host'.",
                      "Unrecognized command or argument 'h'."})},
+        Case{"MistypedOption", {"healthcheck", "--hots", "--host", "h"}, 1,
+             "'--hots' was not matched. Did you mean one of the following?\n"
+             "--host\n" +
+                 kHealthCheckHelp,
+             Errors({"Unrecognized command or argument '--hots'."})},
         Case{"MistypedCommand", {"livedetct"}, 1,
              "'livedetct' was not matched. Did you mean one of the "
              "following?\nlivedetect\n" +
@@ -254,5 +261,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "Required argument missing for option: '--clientid'.",
                      "Cannot parse argument '' as expected type 'file'."})}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The root is named after the program as it was invoked: no directory, no
+// extension, no blanks.
+TEST(CommandLineRoot, IsNamedAfterTheInvokedProgram) {
+  namespace fs = std::filesystem;
+  const fs::path directory =
+      fs::temp_directory_path() / ("zrv root name " + std::to_string(::getpid()));
+  fs::create_directories(directory);
+  const fs::path program = directory / "my zrv.exe";
+  fs::create_symlink(ZRV_BINARY, program);
+
+  const auto result =
+      zrv::testing::RunProcess({program.string(), "healthcheck", "-h"});
+  fs::remove_all(directory);
+
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("Usage:\n  myzrv healthcheck [options]\n"),
+            std::string::npos)
+      << result.out;
+}
 
 }  // namespace
