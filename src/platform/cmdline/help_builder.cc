@@ -129,11 +129,8 @@ void AppendRows(const std::vector<Row>& rows, size_t columns,
   size_t second_width = WidestPart(rows, &Row::second, unlimited);
   if (columns != unlimited &&
       first_width + second_width + 2 * kIndent.size() > columns) {
-    const size_t first_max =
-        std::max<size_t>(columns / 2 > kIndent.size()
-                             ? columns / 2 - kIndent.size()
-                             : 1,
-                         1);
+    const size_t half = columns / 2;
+    const size_t first_max = half > kIndent.size() ? half - kIndent.size() : 1;
     if (first_width > first_max) {
       first_width = WidestPart(rows, &Row::first, first_max);
     }
