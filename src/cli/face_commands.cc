@@ -13,7 +13,7 @@
 #include "platform/file/read_file.h"
 #include "platform/uri/uri.h"
 #include "protocol/print_name.h"
-#include "protocol/utf8.h"
+#include "platform/text/utf8.h"
 #include "protocol/zorvik_web_service.h"
 #include "transport/runtime.h"
 #include "zrv.pb.h"
@@ -24,6 +24,8 @@ namespace {
 namespace v1 = zorvik::services::v1;
 using console::Stream;
 using ImageList = google::protobuf::RepeatedPtrField<v1::ImageData>;
+using text::ReadUtf8;
+using text::Utf8Step;
 
 constexpr int32_t kTokenMinutes = 5;
 
@@ -35,7 +37,7 @@ bool IsWhiteSpace(char32_t c) {
 
 bool HasNonWhiteSpace(std::string_view text) {
   while (!text.empty()) {
-    const protocol::Utf8Step step = protocol::ReadUtf8(text);
+    const Utf8Step step = ReadUtf8(text);
     if (!IsWhiteSpace(step.code_point)) return true;
     text.remove_prefix(step.length);
   }

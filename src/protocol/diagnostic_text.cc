@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "protocol/number_text.h"
-#include "protocol/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace zrv::protocol {
 
@@ -15,6 +15,8 @@ namespace {
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using google::protobuf::Reflection;
+using text::ReadUtf8;
+using text::Utf8Step;
 
 void AppendUnicodeEscape(char32_t unit, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "protocol/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace zrv::protocol {
 
@@ -12,6 +12,8 @@ namespace {
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::FileDescriptor;
+using text::IsWellFormedUtf8;
+using text::ReplaceIllFormedUtf8;
 
 // The decoder's limit on sub-messages and groups nested below the message.
 constexpr int kNestingLimit = 100;

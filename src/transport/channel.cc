@@ -5,6 +5,7 @@
 #include <grpc/support/string_util.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace zrv::transport {
@@ -66,15 +67,21 @@ int AddCallHeaders(void* state, grpc_auth_metadata_context /*context*/,
 void DestroyCallHeaders(void* state) { delete static_cast<CallHeadersCallback*>(state); }
 
 grpc_channel_credentials* CreateCredentials(ChannelOptions& options) {
+  // Allocated before any gRPC object, so that a failed allocation leaks none;
+  // owned by the plugin from its creation on.
+  std::unique_ptr<CallHeadersCallback> call_headers;
+  if (options.call_headers) {
+    call_headers = std::make_unique<CallHeadersCallback>(std::move(options.call_headers));
+  }
   grpc_channel_credentials* transport =
       options.tls ? grpc_ssl_credentials_create(nullptr, nullptr, nullptr, nullptr)
                   : grpc_insecure_credentials_create();
-  if (!options.call_headers) return transport;
+  if (!call_headers) return transport;
 
   grpc_metadata_credentials_plugin plugin = {};
   plugin.get_metadata = AddCallHeaders;
   plugin.destroy = DestroyCallHeaders;
-  plugin.state = new CallHeadersCallback(std::move(options.call_headers));
+  plugin.state = call_headers.release();
   plugin.type = "zrv.call_headers";
   // Security level NONE lets the headers run on a plaintext channel too.
   grpc_call_credentials* call =

@@ -2,53 +2,18 @@
 
 #include <charconv>
 
+#include "platform/text/utf8.h"
+
 namespace zrv::jwt {
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 
 void AppendUnicodeEscape(std::string& out, unsigned char c) {
   constexpr char kHex[] = "0123456789ABCDEF";
   out.append("\\u00");
   out.push_back(kHex[c >> 4]);
   out.push_back(kHex[c & 0xF]);
-}
-
-// The UTF-8 sequence at the start of `s`, which starts with a byte of 0x80
-// or above. An ill-formed sequence covers its maximal subpart (the longest
-// prefix that could begin a well-formed sequence, at least one byte), which
-// one U+FFFD replaces.
-struct Utf8Sequence {
-  size_t length;
-  bool well_formed;
-};
-
-Utf8Sequence ScanSequence(std::string_view s) {
-  const unsigned char lead = static_cast<unsigned char>(s[0]);
-  size_t expected;
-  unsigned char second_min = 0x80, second_max = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    expected = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    expected = 3;
-    if (lead == 0xE0) second_min = 0xA0;  // no overlong forms
-    if (lead == 0xED) second_max = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    expected = 4;
-    if (lead == 0xF0) second_min = 0x90;  // no overlong forms
-    if (lead == 0xF4) second_max = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return {1, false};
-  }
-  size_t length = 1;
-  while (length < expected && length < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[length]);
-    const unsigned char min = length == 1 ? second_min : 0x80;
-    const unsigned char max = length == 1 ? second_max : 0xBF;
-    if (c < min || c > max) break;
-    ++length;
-  }
-  return {length, length == expected};
 }
 
 }  // namespace
@@ -58,13 +23,9 @@ void AppendJsonString(std::string& out, std::string_view value) {
   while (!value.empty()) {
     const unsigned char c = static_cast<unsigned char>(value.front());
     if (c >= 0x80) {
-      const Utf8Sequence sequence = ScanSequence(value);
-      if (sequence.well_formed) {
-        out.append(value.substr(0, sequence.length));
-      } else {
-        out.append(kReplacementCharacter);
-      }
-      value.remove_prefix(sequence.length);
+      const text::Utf8Step step = text::ReadUtf8(value);
+      out.append(step.well_formed ? value.substr(0, step.length) : kReplacementCharacter);
+      value.remove_prefix(step.length);
       continue;
     }
     switch (c) {

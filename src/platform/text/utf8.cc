@@ -1,6 +1,6 @@
-#include "protocol/utf8.h"
+#include "platform/text/utf8.h"
 
-namespace zrv::protocol {
+namespace zrv::text {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string ReplaceIllFormedUtf8(std::string_view text) {
   return repaired;
 }
 
-}  // namespace zrv::protocol
+}  // namespace zrv::text

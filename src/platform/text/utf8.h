@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zrv::protocol {
+namespace zrv::text {
 
 struct Utf8Step {
   char32_t code_point;  // U+FFFD when the step is ill-formed
@@ -26,4 +26,4 @@ bool IsWellFormedUtf8(std::string_view text);
 // `text` with each maximal ill-formed subsequence replaced by U+FFFD.
 std::string ReplaceIllFormedUtf8(std::string_view text);
 
-}  // namespace zrv::protocol
+}  // namespace zrv::text
