@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+
+#include "support/pty.h"
 
 namespace zrv::testing {
 namespace {
@@ -35,12 +39,16 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   int err_pipe[2];
   Check(::pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
   Check(::pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+  std::optional<PseudoTerminal> terminal;
+  if (options.error_on_terminal) terminal.emplace();
+  const int err_read = terminal ? terminal->master() : err_pipe[0];
+  const int err_write = terminal ? terminal->slave() : err_pipe[1];
 
   const pid_t pid = ::fork();
   Check(pid >= 0, "fork");
   if (pid == 0) {
     ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::dup2(options.merge_streams ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    ::dup2(options.merge_streams ? out_pipe[1] : err_write, STDERR_FILENO);
     const int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
@@ -56,26 +64,29 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   }
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  if (terminal) terminal->CloseSlave();
 
   ProcessResult result;
   bool out_open = true;
   bool err_open = true;
   while (out_open || err_open) {
     pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
-                     {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+                     {err_open ? err_read : -1, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (out_open && fds[0].revents) Drain(out_pipe[0], result.out, out_open);
-    if (err_open && fds[1].revents) Drain(err_pipe[0], result.err, err_open);
+    if (err_open && fds[1].revents) Drain(err_read, result.err, err_open);
   }
   ::close(out_pipe[0]);
   ::close(err_pipe[0]);
 
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.max_rss_bytes = usage.ru_maxrss * 1024L;  // counted in KiB
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

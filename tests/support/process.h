@@ -11,12 +11,19 @@ struct ProcessResult {
   int exit_code = -1;   // the exit status, or 128 + signal number
   std::string out;      // standard output (both streams when merged)
   std::string err;      // standard error (empty when merged)
+  // Peak resident memory. The kernel counts the resident size of the forked
+  // copy of this process as well, so it is at least this process's size at
+  // the fork; the child's own peak shows once it is above that.
+  long max_rss_bytes = 0;
 };
 
 struct ProcessOptions {
   std::map<std::string, std::string> env;  // added to the inherited environment
   std::string working_directory;           // empty: the current one
   bool merge_streams = false;              // standard error into standard output
+  // Standard error on a pseudo-terminal (raw mode; read into `err`) instead
+  // of a pipe. Not combined with `merge_streams`.
+  bool error_on_terminal = false;
 };
 
 ProcessResult RunProcess(const std::vector<std::string>& argv,
