@@ -8,7 +8,8 @@ bash scripts/setup.sh
 if [[ ${1:-} == --sanitize ]]; then
   dir=build-sanitize
   bash scripts/build.sh "$dir" -DZRV_SANITIZE=ON
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   dir=build
