@@ -47,6 +47,25 @@ class WireReader {
     return false;
   }
 
+  // A tag takes at most five bytes; bits beyond the 32nd are dropped, as the
+  // decoder drops them.
+  bool ReadTag(uint32_t& tag) {
+    tag = 0;
+    for (int shift = 0; shift < 35 && position_ < bytes_.size(); shift += 7) {
+      const auto byte = static_cast<unsigned char>(bytes_[position_++]);
+      tag |= static_cast<uint32_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) return true;
+    }
+    return false;
+  }
+
+  // A length takes at most five bytes and stays below 2^31.
+  bool ReadLength(uint64_t& length) {
+    const std::size_t start = position_;
+    return ReadVarint(length) && position_ - start <= 5 &&
+           length <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+  }
+
   bool Read(uint64_t count, std::string_view& out) {
     if (count > bytes_.size() - position_) return false;
     out = bytes_.substr(position_, count);
@@ -83,10 +102,10 @@ class Repairer {
                   std::string& out) {
     while (!in.AtEnd()) {
       const std::size_t start = in.position();
-      uint64_t tag = 0;
-      if (!in.ReadVarint(tag) || tag > std::numeric_limits<uint32_t>::max()) return false;
-      const auto number = static_cast<uint32_t>(tag >> 3);
-      const auto wire_type = static_cast<uint32_t>(tag & 7);
+      uint32_t tag = 0;
+      if (!in.ReadTag(tag)) return false;
+      const uint32_t number = tag >> 3;
+      const uint32_t wire_type = tag & 7;
       if (number == 0) return false;
       const FieldDescriptor* field =
           type == nullptr ? nullptr : type->FindFieldByNumber(static_cast<int>(number));
@@ -135,8 +154,7 @@ class Repairer {
     const std::size_t tag_end = in.position();
     uint64_t length = 0;
     std::string_view payload;
-    if (!in.ReadVarint(length) || length > std::numeric_limits<int32_t>::max() ||
-        !in.Read(length, payload)) {
+    if (!in.ReadLength(length) || !in.Read(length, payload)) {
       return false;
     }
     const std::string_view tag = in.Since(start).substr(0, tag_end - start);

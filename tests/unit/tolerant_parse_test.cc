@@ -1,5 +1,6 @@
 #include "protocol/tolerant_parse.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,37 @@ TEST(TolerantParse, OtherMalformationsStillFail) {
     const std::string_view segments[] = {c.bytes};
     EXPECT_FALSE(zrv::protocol::ParseTolerant(segments, error)) << c.name;
     EXPECT_EQ(error.error_code(), "") << c.name;
+  }
+}
+
+TEST(TolerantParse, ReadsTagsAndLengthsAsTheGeneratedParserDoes) {
+  // Each payload holds ill-formed text (FF); with that byte made well-formed,
+  // the generated parser decides as the table says, and the repair must not
+  // change the decision.
+  const struct {
+    const char* name;
+    const char* hex;
+    bool accepted;
+  } cases[] = {
+      {"five-byte tag with bits beyond the 32nd", "12 01 FF B8 80 80 80 7F 01", true},
+      {"five-byte tag", "12 01 FF B8 80 80 80 0F 01", true},
+      {"six-byte tag", "12 01 FF B8 80 80 80 80 00 01", false},
+      {"five-byte length", "12 81 80 80 80 00 FF", true},
+      {"six-byte length", "12 81 80 80 80 80 00 FF", false},
+      {"six-byte length of another field", "12 01 FF 0A 81 80 80 80 80 00 61", false},
+      {"five-byte length of 2^31", "12 01 FF 0A 80 80 80 80 08", false},
+      {"ten-byte varint", "12 01 FF 18 81 80 80 80 80 80 80 80 80 7F", true},
+      {"eleven-byte varint", "12 01 FF 18 81 80 80 80 80 80 80 80 80 80 01", false},
+  };
+  google::protobuf::LogSilencer quiet;
+  for (const auto& c : cases) {
+    const std::string bytes = Bytes(c.hex);
+    std::string well_formed = bytes;
+    std::replace(well_formed.begin(), well_formed.end(), '\xFF', 'a');
+    ASSERT_EQ(JobError().ParseFromString(well_formed), c.accepted) << c.name;
+    JobError error;
+    const std::string_view segments[] = {bytes};
+    EXPECT_EQ(zrv::protocol::ParseTolerant(segments, error), c.accepted) << c.name;
   }
 }
 
