@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "platform/jwt/base64.h"
 #include "platform/jwt/hs512_signer.h"
 #include "platform/jwt/json_writer.h"
 #include "platform/jwt/symmetric_security_key.h"
+#include "platform/text/base64.h"
 
 namespace zrv::cli {
 namespace {
@@ -100,15 +100,15 @@ std::string GenerateToken(const std::string& client_id, const std::string& key,
 
 std::string GenerateToken(const std::string& client_id, const std::string& key,
                           int32_t minutes, std::chrono::system_clock::time_point now) {
-  const jwt::SymmetricSecurityKey signing_key(jwt::DecodeBase64(key));
+  const jwt::SymmetricSecurityKey signing_key(text::DecodeBase64(key));
   const std::string payload = Payload(client_id, UtcTime::From(now), minutes);
 
-  std::string token = jwt::EncodeBase64Url(Header());
+  std::string token = text::EncodeBase64Url(Header());
   token.push_back('.');
-  token.append(jwt::EncodeBase64Url(payload));
+  token.append(text::EncodeBase64Url(payload));
   const std::string signature = jwt::SignHs512(signing_key, token);
   token.push_back('.');
-  token.append(jwt::EncodeBase64Url(signature));
+  token.append(text::EncodeBase64Url(signature));
   return token;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/number_text.h"
+#include "platform/text/base64.h"
 #include "platform/text/utf8.h"
 
 namespace zrv::protocol {
@@ -70,26 +71,6 @@ std::string QuotedText(std::string_view text) {
   }
   quoted.push_back('"');
   return quoted;
-}
-
-void AppendBase64(std::string_view bytes, std::string& out) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t group = static_cast<unsigned char>(bytes[i]) << 16 |
-                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kAlphabet[(group >> shift) & 0x3F]);
-  }
-  const std::size_t rest = bytes.size() - i;
-  if (rest == 0) return;
-  uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-  if (rest == 2) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-  out.push_back(kAlphabet[(group >> 18) & 0x3F]);
-  out.push_back(kAlphabet[(group >> 12) & 0x3F]);
-  out.push_back(rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=');
-  out.push_back('=');
 }
 
 template <typename Float>
@@ -159,7 +140,7 @@ void AppendValue(const Message& message, const FieldDescriptor& field, int index
                                      : r.GetStringReference(message, &field, &scratch);
       out.push_back('"');
       if (field.type() == FieldDescriptor::TYPE_BYTES) {
-        AppendBase64(value, out);
+        out.append(text::EncodeBase64(value));
       } else if (!AppendEscapedText(value, out)) {
         throw std::invalid_argument("The text of field " + field.full_name() +
                                     " is not well-formed UTF-8.");

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/base64.h"
+#include "platform/text/base64.h"
 #include "support/fake_service.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -47,7 +47,7 @@ inline FakeMethod Answer(const google::protobuf::MessageLite& response) {
 }
 
 // A signing key of 64 bytes, the shortest that HS512 takes.
-inline std::string ValidKey() { return Base64Encode(std::string(64, 'k')); }
+inline std::string ValidKey() { return text::EncodeBase64(std::string(64, 'k')); }
 
 // What a run should print: `out` on standard output, `err` on standard error,
 // and `merged` both in the order written.

@@ -139,7 +139,7 @@ std::string TokenPayload(const std::string& token) {
   std::replace(payload.begin(), payload.end(), '-', '+');
   std::replace(payload.begin(), payload.end(), '_', '/');
   payload.append((4 - payload.size() % 4) % 4, '=');
-  return Base64Decode(payload);
+  return text::DecodeBase64(payload);
 }
 
 TEST_F(FaceRequestsTest, FaceCallsCarryTheReferenceNumberThenTheBearerToken) {
@@ -251,7 +251,7 @@ TEST_F(FaceRequestsTest, FailuresEndWithTheReport) {
       {"key not base64", FaceCommand::kLiveDetect,
        {"--host", host, "--clientid", kClientId, "--key", "not base64!", paths_["a"], "-v", "1"},
        {},
-       "!Unhandled exception: zrv::jwt::InvalidBase64Error: The input is not a valid Base-64 "
+       "!Unhandled exception: zrv::text::InvalidBase64Error: The input is not a valid Base-64 "
        "string as it contains a non-base 64 character, more than two padding characters, or an "
        "illegal character among the padding characters.\n",
        0},

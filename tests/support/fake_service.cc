@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/base64.h"
+#include "platform/text/base64.h"
 
 namespace zrv::testing {
 namespace {
@@ -38,7 +38,7 @@ std::string JsonMetadata(const transport::Metadata& metadata) {
   std::string out = "[";
   for (const transport::MetadataEntry& entry : metadata) {
     if (out.size() > 1) out += ",";
-    out += "[" + JsonString(entry.key) + "," + JsonString(Base64Encode(entry.value)) + "]";
+    out += "[" + JsonString(entry.key) + "," + JsonString(text::EncodeBase64(entry.value)) + "]";
   }
   return out + "]";
 }
@@ -162,10 +162,10 @@ std::vector<RecordedCall> FakeService::Calls() const {
     if (fields.size() < 4 || fields[0] != "call") continue;
     RecordedCall call;
     call.tls = fields[1] == "tls";
-    call.method = Base64Decode(fields[2]);
-    call.request = Base64Decode(fields[3]);
+    call.method = text::DecodeBase64(fields[2]);
+    call.request = text::DecodeBase64(fields[3]);
     for (size_t i = 4; i + 1 < fields.size(); i += 2) {
-      call.headers.push_back({Base64Decode(fields[i]), Base64Decode(fields[i + 1])});
+      call.headers.push_back({text::DecodeBase64(fields[i]), text::DecodeBase64(fields[i + 1])});
     }
     calls.push_back(std::move(call));
   }
@@ -179,7 +179,7 @@ void FakeService::WriteConfig() const {
   for (const auto& [path, behaviour] : methods_) {
     if (!first) json += ",";
     first = false;
-    json += JsonString(path) + ":{\"response\":" + JsonString(Base64Encode(behaviour.response)) +
+    json += JsonString(path) + ":{\"response\":" + JsonString(text::EncodeBase64(behaviour.response)) +
             ",\"code\":" + std::to_string(static_cast<int>(behaviour.code)) +
             ",\"detail\":" + JsonString(behaviour.detail) +
             ",\"headers\":" + JsonMetadata(behaviour.headers) +

@@ -8,7 +8,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/jwt/base64.h"
+#include "platform/text/base64.h"
 #include "platform/jwt/hs512_signer.h"
 #include "platform/jwt/symmetric_security_key.h"
 #include "support/process.h"
@@ -52,7 +52,7 @@ std::string DecodeBase64Url(std::string text) {
     if (c == '_') c = '/';
   }
   text.append((4 - text.size() % 4) % 4, '=');
-  return zrv::jwt::DecodeBase64(text);
+  return zrv::text::DecodeBase64(text);
 }
 
 std::string PayloadOf(const std::string& token) { return DecodeBase64Url(Segments(token)[1]); }
@@ -106,7 +106,7 @@ TEST(GenerateToken, RefusesKeysInCheckOrder) {
        "'2024-05-01T12:00:00Z'."},
       {"", 0, typeid(zrv::jwt::EmptyKeyError),
        "IDX10703: Cannot create a 'SymmetricSecurityKey', key length is zero."},
-      {"not base64!", 0, typeid(zrv::jwt::InvalidBase64Error),
+      {"not base64!", 0, typeid(zrv::text::InvalidBase64Error),
        "The input is not a valid Base-64 string as it contains a non-base 64 character, more "
        "than two padding characters, or an illegal character among the padding characters."},
   };
@@ -162,7 +162,7 @@ TEST(GenerateToken, KeyTextIsStrictStandardBase64) {
     if (c.valid) {
       EXPECT_EQ(GenerateToken("client", c.key, 5, kNow), reference);
     } else {
-      EXPECT_THROW(GenerateToken("client", c.key, 5, kNow), zrv::jwt::InvalidBase64Error);
+      EXPECT_THROW(GenerateToken("client", c.key, 5, kNow), zrv::text::InvalidBase64Error);
     }
   }
 }
@@ -172,9 +172,9 @@ TEST(DecodeBase64, PaddingRules) {
     std::string text;
     std::string bytes;
   } cases[] = {{"", ""}, {"QQ==", "A"}, {"QUI=", "AB"}, {"QUJD", "ABC"}, {" Q Q = = ", "A"}};
-  for (const Case& c : cases) EXPECT_EQ(zrv::jwt::DecodeBase64(c.text), c.bytes) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(zrv::text::DecodeBase64(c.text), c.bytes) << c.text;
   for (const char* bad : {"QQ=", "Q===", "====", "QQ==QQ==", "QUI", "Q=Q="}) {
-    EXPECT_THROW(zrv::jwt::DecodeBase64(bad), zrv::jwt::InvalidBase64Error) << bad;
+    EXPECT_THROW(zrv::text::DecodeBase64(bad), zrv::text::InvalidBase64Error) << bad;
   }
 }
 

@@ -1,12 +1,12 @@
-// Base64 as JSON Web Tokens use it: strict decoding of the standard alphabet,
-// and encoding in the URL-safe alphabet without padding.
+// Base64 (RFC 4648): strict decoding of the standard alphabet, and encoding in
+// the standard alphabet with padding or the URL-safe one without.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace zrv::jwt {
+namespace zrv::text {
 
 class InvalidBase64Error : public std::invalid_argument {
  public:
@@ -21,8 +21,11 @@ class InvalidBase64Error : public std::invalid_argument {
 // InvalidBase64Error. Empty (or blank) text decodes to no bytes.
 std::string DecodeBase64(std::string_view text);
 
+// Encodes `bytes` in the standard alphabet, padded with "=".
+std::string EncodeBase64(std::string_view bytes);
+
 // Encodes `bytes` in the URL-safe alphabet ("-" and "_" in place of "+" and
 // "/") with no "=" padding.
 std::string EncodeBase64Url(std::string_view bytes);
 
-}  // namespace zrv::jwt
+}  // namespace zrv::text

@@ -1,11 +1,11 @@
-#include "platform/jwt/base64.h"
+#include "platform/text/base64.h"
 
 #include <openssl/evp.h>
 
 #include <array>
 #include <cstdint>
 
-namespace zrv::jwt {
+namespace zrv::text {
 namespace {
 
 constexpr int8_t kSkip = -2;
@@ -70,13 +70,18 @@ std::string DecodeBase64(std::string_view text) {
   return bytes;
 }
 
-std::string EncodeBase64Url(std::string_view bytes) {
+std::string EncodeBase64(std::string_view bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // room for NUL
   const int length = EVP_EncodeBlock(
       reinterpret_cast<unsigned char*>(text.data()),
       reinterpret_cast<const unsigned char*>(bytes.data()),
       static_cast<int>(bytes.size()));
   text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+std::string EncodeBase64Url(std::string_view bytes) {
+  std::string text = EncodeBase64(bytes);
   while (!text.empty() && text.back() == kPad) text.pop_back();
   for (char& c : text) {
     if (c == '+') c = '-';
@@ -85,4 +90,4 @@ std::string EncodeBase64Url(std::string_view bytes) {
   return text;
 }
 
-}  // namespace zrv::jwt
+}  // namespace zrv::text
