@@ -2,7 +2,6 @@
 // errors, with their streams and exit codes. Standard output is a pipe here,
 // so help is never wrapped.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/temp_dir.h"
 #include "version.h"
 
 namespace {
@@ -265,16 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
 // The root is named after the program as it was invoked: no directory, no
 // extension, no blanks.
 TEST(CommandLineRoot, IsNamedAfterTheInvokedProgram) {
-  namespace fs = std::filesystem;
-  const fs::path directory =
-      fs::temp_directory_path() / ("zrv root name " + std::to_string(::getpid()));
-  fs::create_directories(directory);
-  const fs::path program = directory / "my zrv.exe";
-  fs::create_symlink(ZRV_BINARY, program);
+  const zrv::testing::TempDir directory;
+  const std::filesystem::path program = directory.path() / "my zrv.exe";
+  std::filesystem::create_symlink(ZRV_BINARY, program);
 
   const auto result =
       zrv::testing::RunProcess({program.string(), "healthcheck", "-h"});
-  fs::remove_all(directory);
 
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("Usage:\n  myzrv healthcheck [options]\n"),

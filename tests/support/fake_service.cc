@@ -7,31 +7,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/jwt/json_writer.h"
 #include "platform/text/base64.h"
 
 namespace zrv::testing {
 namespace {
 
 std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  std::string out;
+  jwt::AppendJsonString(out, text);
+  return out;
 }
 
 std::string JsonMetadata(const transport::Metadata& metadata) {

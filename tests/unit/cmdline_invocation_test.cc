@@ -1,15 +1,14 @@
 // The outcome of an invocation as its streams and exit code show it, for what
 // the end-to-end tests cannot reach: a handler that throws.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/cmdline/invocation.h"
+#include "support/standard_streams.h"
 
 namespace sample {
 struct DiskFull : std::runtime_error {
@@ -26,33 +25,13 @@ struct Outcome {
   std::string err;
 };
 
-std::string ReadAll(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
 // Runs the invocation with standard output and error sent to files.
 Outcome InvokeCaptured(const Command& root,
                        const std::vector<std::string>& args) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int saved_out = ::dup(STDOUT_FILENO);
-  const int saved_err = ::dup(STDERR_FILENO);
-  ::dup2(::fileno(out), STDOUT_FILENO);
-  ::dup2(::fileno(err), STDERR_FILENO);
-  const int exit_code = Invoke(root, args, "9.9");
-  ::dup2(saved_out, STDOUT_FILENO);
-  ::dup2(saved_err, STDERR_FILENO);
-  ::close(saved_out);
-  ::close(saved_err);
-  return {exit_code, ReadAll(out), ReadAll(err)};
+  int exit_code = -1;
+  const testing::StandardStreams streams = testing::CaptureStandardStreams(
+      [&] { exit_code = Invoke(root, args, "9.9"); });
+  return {exit_code, streams.out, streams.err};
 }
 
 std::shared_ptr<Command> TreeRunning(std::function<void()> body) {

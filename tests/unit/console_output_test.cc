@@ -1,12 +1,12 @@
 #include "cli/console_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "support/standard_streams.h"
 
 namespace {
 
@@ -20,39 +20,21 @@ struct Captured {
   bool binary_metadata_failure = false;
 };
 
-// Runs `action` with file descriptors 1 and 2 redirected to temporary files,
-// as when the streams are redirected by a shell.
+// Runs `action` with the standard streams redirected to files, and notes
+// what an escaping exception said.
 Captured Capture(const std::function<void()>& action) {
-  struct Redirect {
-    int fd;
-    int saved;
-    FILE* file;
-  } redirects[] = {{STDOUT_FILENO, ::dup(STDOUT_FILENO), std::tmpfile()},
-                   {STDERR_FILENO, ::dup(STDERR_FILENO), std::tmpfile()}};
-  std::fflush(nullptr);
-  for (const Redirect& r : redirects) ::dup2(::fileno(r.file), r.fd);
-
   Captured captured;
-  try {
-    action();
-  } catch (const std::exception& e) {
-    captured.failure = e.what();
-    captured.binary_metadata_failure =
-        dynamic_cast<const zrv::cli::BinaryMetadataError*>(&e) != nullptr;
-  }
-
-  std::string* texts[] = {&captured.out, &captured.err};
-  for (int i = 0; i < 2; ++i) {
-    Redirect& r = redirects[i];
-    ::dup2(r.saved, r.fd);
-    ::close(r.saved);
-    std::rewind(r.file);
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, r.file)) > 0;) {
-      texts[i]->append(buffer, n);
+  const zrv::testing::StandardStreams streams = zrv::testing::CaptureStandardStreams([&] {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      captured.failure = e.what();
+      captured.binary_metadata_failure =
+          dynamic_cast<const zrv::cli::BinaryMetadataError*>(&e) != nullptr;
     }
-    std::fclose(r.file);
-  }
+  });
+  captured.out = streams.out;
+  captured.err = streams.err;
   return captured;
 }
 

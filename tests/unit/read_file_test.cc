@@ -1,9 +1,10 @@
 #include "platform/file/read_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -11,19 +12,14 @@ namespace fs = std::filesystem;
 
 class ReadWholeFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zrv-read-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const std::string& content) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
 
-  fs::path dir_;
+  zrv::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(ReadWholeFileTest, ReturnsEveryByte) {
