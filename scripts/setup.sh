@@ -5,8 +5,8 @@ packages=(
   g++ cmake make pkg-config git
   libgrpc-dev protobuf-compiler libprotobuf-dev libssl-dev liburiparser-dev
   libgtest-dev
-  # the stand-in service of the tests and the demo, and the token check
-  python3 python3-grpcio python3-jwt openssl
+  # the stand-in services of the tests and the demo, and the token check
+  python3 python3-grpcio python3-h2 python3-jwt openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,5 @@
 #include "support/fake_service.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,57 +45,17 @@ std::optional<std::string> RecordedCall::Header(std::string_view key) const {
 
 FakeService::FakeService() {
   WriteConfig();
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string config = (dir_.path() / "config.json").string();
-  const std::string log = (dir_.path() / "calls.log").string();
-  const std::string cert = certificate_.certificate_path().string();
-  const std::string key = certificate_.key_path().string();
-  std::vector<std::string> argv = {ZRV_PYTHON, ZRV_FAKE_SERVICE, "--config", config,
-                                   "--log", log, "--tls-cert", cert, "--tls-key", key};
-
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the test process
-    ::dup2(out[1], STDOUT_FILENO);
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-
-  std::string output;
-  char buffer[256];
-  while (output.find("ready\n") == std::string::npos) {
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(out[0]);
-  std::istringstream lines(output);
-  std::string word;
-  int value = 0;
-  while (lines >> word) {
-    if (word == "port" && lines >> value) port_ = value;
-    if (word == "tls-port" && lines >> value) tls_port_ = value;
-  }
-  if (output.find("ready\n") == std::string::npos || port_ == 0 || tls_port_ == 0) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    throw std::runtime_error("the fake service did not start: " + output);
-  }
+  server_.emplace(std::vector<std::string>{
+      ZRV_PYTHON, ZRV_FAKE_SERVICE, "--config", (dir_.path() / "config.json").string(),
+      "--log", (dir_.path() / "calls.log").string(),
+      "--tls-cert", certificate_.certificate_path().string(),
+      "--tls-key", certificate_.key_path().string()});
+  port_ = server_->Number("port");
+  tls_port_ = server_->Number("tls-port");
+  if (port_ == 0 || tls_port_ == 0) throw std::runtime_error("the fake service named no ports");
 }
 
-FakeService::~FakeService() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-}
+FakeService::~FakeService() = default;
 
 FakeService& FakeService::Shared() {
   static FakeService service;

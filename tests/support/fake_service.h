@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 #include "support/tls_certificate.h"
 #include "transport/metadata.h"
@@ -83,7 +83,7 @@ class FakeService {
 
   TempDir dir_;
   TlsCertificate certificate_;
-  pid_t pid_ = -1;
+  std::optional<ServerProcess> server_;
   int port_ = 0;
   int tls_port_ = 0;
   std::map<std::string, FakeMethod> methods_;

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +49,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   const pid_t pid = ::fork();
   Check(pid >= 0, "fork");
   if (pid == 0) {
-    ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::dup2(options.merge_streams ? out_pipe[1] : err_write, STDERR_FILENO);
     const int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    if (options.error_file == "-") {
+      ::close(STDERR_FILENO);
+    } else if (!options.error_file.empty()) {
+      const int fd = ::open(options.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(125);
+    } else {
+      ::dup2(options.merge_streams ? out_pipe[1] : err_write, STDERR_FILENO);
+    }
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
     if (!options.working_directory.empty() &&
         ::chdir(options.working_directory.c_str()) != 0) {
@@ -69,12 +78,25 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   ProcessResult result;
   bool out_open = true;
   bool err_open = true;
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   while (out_open || err_open) {
     pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
                      {err_open ? err_read : -1, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    int wait_ms = -1;
+    if (options.timeout.count() > 0 && !result.timed_out) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      wait_ms = static_cast<int>(std::max<long>(left.count(), 0));
+    }
+    const int ready = ::poll(fds, 2, wait_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (ready == 0) {  // the deadline passed; the pipes close once it is dead
+      ::kill(pid, SIGKILL);
+      result.timed_out = true;
+      continue;
     }
     if (out_open && fds[0].revents) Drain(out_pipe[0], result.out, out_open);
     if (err_open && fds[1].revents) Drain(err_read, result.err, err_open);

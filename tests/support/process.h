@@ -1,6 +1,7 @@
 // Runs a program to its end and captures what it wrote.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ namespace zrv::testing {
 
 struct ProcessResult {
   int exit_code = -1;   // the exit status, or 128 + signal number
+  bool timed_out = false;  // killed when the run took longer than its timeout
   std::string out;      // standard output (both streams when merged)
   std::string err;      // standard error (empty when merged)
   // Peak resident memory. The kernel counts the resident size of the forked
@@ -24,6 +26,12 @@ struct ProcessOptions {
   // Standard error on a pseudo-terminal (raw mode; read into `err`) instead
   // of a pipe. Not combined with `merge_streams`.
   bool error_on_terminal = false;
+  // Standard error opened on this file ("/dev/full", say) instead of a pipe;
+  // "-" starts the program with standard error closed. Not combined with the
+  // two above.
+  std::string error_file;
+  // Kills the program (SIGKILL) when it runs longer; zero waits for ever.
+  std::chrono::milliseconds timeout{0};
 };
 
 ProcessResult RunProcess(const std::vector<std::string>& argv,

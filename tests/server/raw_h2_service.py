@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+"""A plaintext HTTP/2 responder that answers every request with fixed bytes.
+
+Unlike the stand-in service, it can break the gRPC protocol: it answers each
+stream with response headers, the DATA bytes given (gRPC message frames, or
+anything else), and trailers with the given grpc-status, whatever the request
+was. With --close it closes the connection right after the trailers.
+
+  raw_h2_service.py --data <base64> --status N [--close]
+
+Prints "port N", then "ready".
+"""
+
+import argparse
+import base64
+import socket
+import sys
+import threading
+
+import h2.config
+import h2.connection
+import h2.events
+
+
+def serve(sock, data, status, close):
+    connection = h2.connection.H2Connection(
+        h2.config.H2Configuration(client_side=False, header_encoding="utf-8"))
+    connection.initiate_connection()
+    sock.sendall(connection.data_to_send())
+    while True:
+        received = sock.recv(65536)
+        if not received:
+            break
+        for event in connection.receive_data(received):
+            if isinstance(event, h2.events.DataReceived):
+                connection.acknowledge_received_data(
+                    event.flow_controlled_length, event.stream_id)
+            elif isinstance(event, h2.events.StreamEnded):
+                stream = event.stream_id
+                connection.send_headers(stream, [(":status", "200"),
+                                                 ("content-type", "application/grpc")])
+                if data:
+                    connection.send_data(stream, data)
+                connection.send_headers(stream, [("grpc-status", str(status))], end_stream=True)
+                if close:
+                    connection.close_connection()
+                    sock.sendall(connection.data_to_send())
+                    sock.close()
+                    return
+        sock.sendall(connection.data_to_send())
+    sock.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--data", default="")
+    parser.add_argument("--status", type=int, default=0)
+    parser.add_argument("--close", action="store_true")
+    args = parser.parse_args()
+    data = base64.b64decode(args.data)
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen()
+    print("port", listener.getsockname()[1])
+    print("ready", flush=True)
+    sys.stdout.close()
+    while True:
+        sock, _ = listener.accept()
+        threading.Thread(target=serve, args=(sock, data, args.status, args.close),
+                         daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()
