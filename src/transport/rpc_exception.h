@@ -11,7 +11,8 @@
 
 namespace zrv::transport {
 
-// gRPC's status codes, with their wire numbers.
+// gRPC's status codes, with their wire numbers. The type holds any int, so a
+// number that a server sends outside this table is kept as it is.
 enum class StatusCode : int {
   kOk = 0,
   kCancelled = 1,

@@ -39,9 +39,11 @@ class UnaryCall {
   const Metadata& ResponseHeaders();
 
   // Waits for the end of the call. Throws RpcException when the final status
-  // is not OK, or when an OK call brought no response message. Otherwise
-  // returns the response payload as the transport received it: its segments
-  // in order, read in place, valid as long as this handle.
+  // is not OK (its number as the server sent it, also one outside gRPC's
+  // table), when an OK call brought no response message, and with Internal
+  // when the server sent more than one. Otherwise returns the response
+  // payload as the transport received it: its segments in order, read in
+  // place, valid as long as this handle.
   std::span<const std::string_view> Finish();
 
   // Whether Finish() has seen the call end, successfully or not.
