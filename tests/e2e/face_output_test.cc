@@ -277,5 +277,38 @@ TEST_F(FaceOutputTest, FailureReportIsRedOnlyOnATerminal) {
   EXPECT_EQ(redirected.err.find('\x1b'), std::string::npos) << redirected.err;
 }
 
+// A console that refuses lines ends the run with exit code 1, never an abort:
+// a job-error line that cannot be written fails the command, and a failure
+// report that cannot be written is dropped.
+TEST_F(FaceOutputTest, UnwritableStandardErrorEndsWithExitCodeOne) {
+  v1::LivenessDetectionResponse response;
+  AddError(*response.mutable_errors(), "E1", "first");
+  service_.SetMethod(kLivenessDetectionPath, Answer(response));
+  const std::string verdict_and_title = CallLine(FaceCommand::kLiveDetect) +
+                                        "\nServer response: Succeeded\nLive: False (0.00)\nErrors:\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string out;  // what standard output got before the failure
+  };
+  const Case cases[] = {
+      {"job-error line", Args(FaceCommand::kLiveDetect, {"-v", "1"}), verdict_and_title},
+      {"failure report",
+       {"livedetect", "--host", "not a uri", "--clientid", kClientId, "--key", ValidKey()},
+       ""},
+      {"parse errors", {"livedetect"}, ""},
+  };
+  for (const Case& test : cases) {
+    for (const char* error_file : {"/dev/full", "-"}) {
+      SCOPED_TRACE(test.name + " with standard error " + error_file);
+      ProcessOptions options;
+      options.error_file = error_file;
+      const ProcessResult result = RunZrv(test.args, options);
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.out, test.out);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zrv::testing

@@ -68,6 +68,15 @@ int Run(const ParseResult& result, std::string_view version_text) {
   return 0;
 }
 
+// A report that the console refuses (standard error closed or full) is
+// dropped: the exit code alone then tells of the failure.
+void WriteFailureReport(const std::exception_ptr& failure) noexcept {
+  try {
+    console::WriteRedLine(Stream::kErr, FailureReport(failure));
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 std::string FailureReport(const std::exception_ptr& failure) {
@@ -88,7 +97,7 @@ int Invoke(const Command& root, const std::vector<std::string>& args,
   try {
     return Run(Parse(root, args), version_text);
   } catch (...) {
-    console::WriteRedLine(Stream::kErr, FailureReport(std::current_exception()));
+    WriteFailureReport(std::current_exception());
     return 1;
   }
 }

@@ -6,7 +6,8 @@
 // (exit 0); the parse-error report (each error red on standard error, a blank
 // line there, then the help on standard output; exit 1); otherwise the
 // handler (exit 0). Any exception escaping these steps, parsing and the
-// handler included, becomes the failure report on standard error and exit 1.
+// handler included, becomes the failure report on standard error and exit 1;
+// a report that standard error does not take is dropped, still with exit 1.
 #pragma once
 
 #include <exception>
