@@ -12,8 +12,8 @@
 #include "platform/console/console.h"
 #include "platform/file/read_file.h"
 #include "platform/uri/uri.h"
-#include "protocol/print_name.h"
 #include "platform/text/utf8.h"
+#include "protocol/print_name.h"
 #include "protocol/zorvik_web_service.h"
 #include "transport/runtime.h"
 #include "zrv.pb.h"
@@ -46,14 +46,14 @@ bool HasNonWhiteSpace(std::string_view text) {
 
 // Appends one image per file, in order, each file's content moved in whole.
 // With two or more images a challenge that is not blank tags the second, as
-// typed.
+// typed; a tag is a string field, so ill-formed UTF-8 in it becomes U+FFFD.
 void AddLiveImages(const std::vector<std::filesystem::path>& files,
                    const std::optional<std::string>& challenge, ImageList& images) {
   for (const std::filesystem::path& file : files) {
     images.Add()->set_image(file::ReadWholeFile(file));
   }
   if (images.size() > 1 && challenge && HasNonWhiteSpace(*challenge)) {
-    images[1].add_tags(*challenge);
+    images[1].add_tags(text::ReplaceIllFormedUtf8(*challenge));
   }
 }
 

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "cli/command_tree.h"
 #include "cli/commands.h"
 #include "platform/cmdline/invocation.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
+  // Standard error carries zrv's own lines only: protobuf's log lines are
+  // dropped for the whole run (gRPC's while its runtime is up).
+  google::protobuf::SetLogHandler(nullptr);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const zrv::cli::CommandHandlers handlers{
       zrv::cli::LiveDetectionAsync, zrv::cli::VelmarkAsync,
