@@ -69,14 +69,13 @@ struct UnaryCall::State {
   grpc_metadata_array received_headers{};
   grpc_metadata_array received_trailers{};
   grpc_byte_buffer* response = nullptr;
-  grpc_byte_buffer* surplus = nullptr;  // a message after the response, if any
+  grpc_byte_buffer* surplus = nullptr;  // a message after the response: a broken call
   grpc_status_code status = GRPC_STATUS_UNKNOWN;
   grpc_slice status_detail = grpc_empty_slice();
   const char* error_string = nullptr;
 
   bool headers_read = false;
   bool ended = false;
-  bool surplus_message = false;  // the server broke the unary protocol
 
   Metadata headers;
   Metadata trailers;
@@ -145,7 +144,6 @@ struct UnaryCall::State {
     StartReceivingMessage(&surplus);
     Await(kMessageTag);
     if (surplus != nullptr) {
-      surplus_message = true;
       grpc_call_cancel_with_status(call, GRPC_STATUS_INTERNAL, kSecondMessageDetail, nullptr);
     }
   }
@@ -221,7 +219,7 @@ std::span<const std::string_view> UnaryCall::Finish() {
       }
     }
   }
-  if (s.surplus_message) throw RpcException(StatusCode::kInternal, kSecondMessageDetail);
+  if (s.surplus != nullptr) throw RpcException(StatusCode::kInternal, kSecondMessageDetail);
   const int status = StatusNumber(s.status);
   if (status != GRPC_STATUS_OK) {
     throw RpcException(static_cast<StatusCode>(status), std::string(View(s.status_detail)));

@@ -20,6 +20,18 @@ const std::string kSecondMessageReport =
 
 enum class Command { kLiveDetect, kVelmark, kHealthCheck };
 
+const char* Name(Command command) {
+  switch (command) {
+    case Command::kLiveDetect:
+      return "livedetect";
+    case Command::kVelmark:
+      return "velmark";
+    case Command::kHealthCheck:
+      return "healthcheck";
+  }
+  return "";
+}
+
 class BrokenServerTest : public FaceCommandTest {
  protected:
   std::vector<std::string> ArgsFor(Command command, const std::string& host) {
@@ -80,6 +92,8 @@ TEST_F(BrokenServerTest, EveryCallEndsAndABrokenResponseFails) {
        {empty_message + empty_message, 0, true}, 1, false, kSecondMessageReport},
       {"a second message and a failure status",
        {empty_message + empty_message, 14, false}, 1, false, kSecondMessageReport},
+      {"a second message on a stream that stays open",
+       {empty_message + empty_message, 0, false, false}, 1, false, kSecondMessageReport},
       // gRPC core drops a partial message frame at the end of the stream
       // without a word; the one whole message is the response.
       {"a stray byte after the message", {empty_message + std::string(1, '\0'), 0, false}, 0,
@@ -93,7 +107,7 @@ TEST_F(BrokenServerTest, EveryCallEndsAndABrokenResponseFails) {
   for (const Case& test : cases) {
     const RawHttp2Service server(test.response);
     for (Command command : {Command::kLiveDetect, Command::kVelmark, Command::kHealthCheck}) {
-      SCOPED_TRACE(test.name + ", command " + std::to_string(static_cast<int>(command)));
+      SCOPED_TRACE(test.name + ": " + Name(command));
       ProcessOptions options;
       options.timeout = kPatience;
       const ProcessResult result = RunZrv(ArgsFor(command, server.HttpAddress()), options);

@@ -4,9 +4,10 @@
 Unlike the stand-in service, it can break the gRPC protocol: it answers each
 stream with response headers, the DATA bytes given (gRPC message frames, or
 anything else), and trailers with the given grpc-status, whatever the request
-was. With --close it closes the connection right after the trailers.
+was. With --close it closes the connection right after the trailers; with
+--no-trailers it sends none and leaves the stream open.
 
-  raw_h2_service.py --data <base64> --status N [--close]
+  raw_h2_service.py --data <base64> --status N [--close | --no-trailers]
 
 Prints "port N", then "ready".
 """
@@ -22,7 +23,7 @@ import h2.connection
 import h2.events
 
 
-def serve(sock, data, status, close):
+def serve(sock, data, status, close, trailers):
     connection = h2.connection.H2Connection(
         h2.config.H2Configuration(client_side=False, header_encoding="utf-8"))
     connection.initiate_connection()
@@ -41,7 +42,9 @@ def serve(sock, data, status, close):
                                                  ("content-type", "application/grpc")])
                 if data:
                     connection.send_data(stream, data)
-                connection.send_headers(stream, [("grpc-status", str(status))], end_stream=True)
+                if trailers:
+                    connection.send_headers(stream, [("grpc-status", str(status))],
+                                            end_stream=True)
                 if close:
                     connection.close_connection()
                     sock.sendall(connection.data_to_send())
@@ -56,6 +59,7 @@ def main():
     parser.add_argument("--data", default="")
     parser.add_argument("--status", type=int, default=0)
     parser.add_argument("--close", action="store_true")
+    parser.add_argument("--no-trailers", dest="trailers", action="store_false")
     args = parser.parse_args()
     data = base64.b64decode(args.data)
 
@@ -68,7 +72,7 @@ def main():
     sys.stdout.close()
     while True:
         sock, _ = listener.accept()
-        threading.Thread(target=serve, args=(sock, data, args.status, args.close),
+        threading.Thread(target=serve, args=(sock, data, args.status, args.close, args.trailers),
                          daemon=True).start()
 
 

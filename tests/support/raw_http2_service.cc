@@ -13,6 +13,7 @@ std::vector<std::string> Command(const RawResponse& response) {
                                    "--data", text::EncodeBase64(response.data),
                                    "--status", std::to_string(response.status)};
   if (response.close_connection) argv.push_back("--close");
+  if (!response.trailers) argv.push_back("--no-trailers");
   return argv;
 }
 

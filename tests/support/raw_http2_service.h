@@ -15,6 +15,7 @@ struct RawResponse {
   std::string data;               // gRPC message frames, or any bytes
   int status = 0;                 // grpc-status of the trailers, any number
   bool close_connection = false;  // close the connection after the trailers
+  bool trailers = true;           // false: no trailers, the stream stays open
 };
 
 // `message` framed as one gRPC message: no compression, 4-byte length.
