@@ -21,6 +21,15 @@ import threading
 import h2.config
 import h2.connection
 import h2.events
+import h2.exceptions
+
+
+def respond(connection, stream, data, status, trailers):
+    connection.send_headers(stream, [(":status", "200"), ("content-type", "application/grpc")])
+    if data:
+        connection.send_data(stream, data)
+    if trailers:
+        connection.send_headers(stream, [("grpc-status", str(status))], end_stream=True)
 
 
 def serve(sock, data, status, close, trailers):
@@ -31,27 +40,28 @@ def serve(sock, data, status, close, trailers):
     while True:
         received = sock.recv(65536)
         if not received:
-            break
+            return
         for event in connection.receive_data(received):
             if isinstance(event, h2.events.DataReceived):
                 connection.acknowledge_received_data(
                     event.flow_controlled_length, event.stream_id)
             elif isinstance(event, h2.events.StreamEnded):
-                stream = event.stream_id
-                connection.send_headers(stream, [(":status", "200"),
-                                                 ("content-type", "application/grpc")])
-                if data:
-                    connection.send_data(stream, data)
-                if trailers:
-                    connection.send_headers(stream, [("grpc-status", str(status))],
-                                            end_stream=True)
+                respond(connection, event.stream_id, data, status, trailers)
                 if close:
                     connection.close_connection()
                     sock.sendall(connection.data_to_send())
-                    sock.close()
                     return
         sock.sendall(connection.data_to_send())
-    sock.close()
+
+
+def serve_and_close(sock, *args):
+    """Serves one connection; a client that goes away midway ends it quietly."""
+    try:
+        serve(sock, *args)
+    except (OSError, h2.exceptions.H2Error):
+        pass
+    finally:
+        sock.close()
 
 
 def main():
@@ -72,7 +82,8 @@ def main():
     sys.stdout.close()
     while True:
         sock, _ = listener.accept()
-        threading.Thread(target=serve, args=(sock, data, args.status, args.close, args.trailers),
+        threading.Thread(target=serve_and_close,
+                         args=(sock, data, args.status, args.close, args.trailers),
                          daemon=True).start()
 
 
