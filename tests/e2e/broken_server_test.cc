@@ -18,63 +18,7 @@ const std::string kSecondMessageReport =
     "Unhandled exception: zrv::transport::RpcException: Status(StatusCode=\"Internal\", "
     "Detail=\"The server sent more than one response message for a unary call.\")\n";
 
-enum class Command { kLiveDetect, kVelmark, kHealthCheck };
-
-const char* Name(Command command) {
-  switch (command) {
-    case Command::kLiveDetect:
-      return "livedetect";
-    case Command::kVelmark:
-      return "velmark";
-    case Command::kHealthCheck:
-      return "healthcheck";
-  }
-  return "";
-}
-
-class BrokenServerTest : public FaceCommandTest {
- protected:
-  std::vector<std::string> ArgsFor(Command command, const std::string& host) {
-    switch (command) {
-      case Command::kLiveDetect:
-        return Args(FaceCommand::kLiveDetect, {WriteFile("a.img", "a")}, host,
-                    WriteFile("photo.img", "p"));
-      case Command::kVelmark:
-        return Args(FaceCommand::kVelmark, {WriteFile("a.img", "a")}, host,
-                    WriteFile("photo.img", "p"));
-      case Command::kHealthCheck:
-        return {"healthcheck", "--host", host};
-    }
-    return {};
-  }
-
-  // What a command prints before the response is in, and of an empty one.
-  static std::string CallLine(Command command, int port) {
-    const std::string target = " at 127.0.0.1:" + std::to_string(port) + "...\n";
-    switch (command) {
-      case Command::kLiveDetect:
-        return "Calling LivenessDetection" + target;
-      case Command::kVelmark:
-        return "Calling Velmark" + target;
-      case Command::kHealthCheck:
-        return "";
-    }
-    return "";
-  }
-  static std::string EmptyVerdict(Command command, int port) {
-    switch (command) {
-      case Command::kLiveDetect:
-        return "Server response: Succeeded\nLive: False (0.00)\n";
-      case Command::kVelmark:
-        return "Server response: Succeeded\nVerificationLevel: NotRecognized (0)\n"
-               "Live: False (0.00)\n";
-      case Command::kHealthCheck:
-        return "ZRV gRPC liveness-check @ http://127.0.0.1:" + std::to_string(port) +
-               ": Unknown\n";
-    }
-    return "";
-  }
-};
+class BrokenServerTest : public FaceCommandTest {};
 
 TEST_F(BrokenServerTest, EveryCallEndsAndABrokenResponseFails) {
   const std::string empty_message = GrpcFrame("");
@@ -104,17 +48,33 @@ TEST_F(BrokenServerTest, EveryCallEndsAndABrokenResponseFails) {
        "Unhandled exception: zrv::transport::RpcException: Status(StatusCode=\"99\", "
        "Detail=\"\")\n"},
   };
+  const std::string photo = WriteFile("photo.img", "p");
+  const std::vector<std::string> files = {WriteFile("a.img", "a")};
   for (const Case& test : cases) {
     const RawHttp2Service server(test.response);
-    for (Command command : {Command::kLiveDetect, Command::kVelmark, Command::kHealthCheck}) {
-      SCOPED_TRACE(test.name + ": " + Name(command));
+    const std::string host = server.HttpAddress();
+    const std::string at = " at 127.0.0.1:" + std::to_string(server.port()) + "...\n";
+    struct Run {
+      std::vector<std::string> args;
+      std::string call_line;
+      std::string verdict;  // what an empty response prints
+    };
+    const Run runs[] = {
+        {Args(FaceCommand::kLiveDetect, files, host, photo), "Calling LivenessDetection" + at,
+         "Server response: Succeeded\nLive: False (0.00)\n"},
+        {Args(FaceCommand::kVelmark, files, host, photo), "Calling Velmark" + at,
+         "Server response: Succeeded\nVerificationLevel: NotRecognized (0)\nLive: False (0.00)\n"},
+        {{"healthcheck", "--host", host}, "",
+         "ZRV gRPC liveness-check @ " + host + ": Unknown\n"},
+    };
+    for (const Run& run : runs) {
+      SCOPED_TRACE(test.name + ": " + run.args[0]);
       ProcessOptions options;
       options.timeout = kPatience;
-      const ProcessResult result = RunZrv(ArgsFor(command, server.HttpAddress()), options);
+      const ProcessResult result = RunZrv(run.args, options);
       ASSERT_FALSE(result.timed_out) << "still running after " << kPatience.count() << " s";
       EXPECT_EQ(result.exit_code, test.exit_code);
-      EXPECT_EQ(result.out, CallLine(command, server.port()) +
-                                (test.verdict ? EmptyVerdict(command, server.port()) : ""));
+      EXPECT_EQ(result.out, run.call_line + (test.verdict ? run.verdict : ""));
       EXPECT_EQ(result.err, test.err);
     }
   }
