@@ -104,6 +104,10 @@ TEST_F(FaceRequestsTest, ImagesGoInOrderWithTheChallengeOnTheSecond) {
        {{kFirst, {}}}, true},
       {"liveness detection off, as a value", FaceCommand::kVelmark, {"a", "b"},
        {"--disablelive", "true", "--challenge", " "}, {{kFirst, {}}, {kSecond, {}}}, true},
+      {"liveness detection off, joined", FaceCommand::kVelmark, {"a"}, {"--disablelive=TRUE"},
+       {{kFirst, {}}}, true},
+      {"liveness detection on, joined", FaceCommand::kVelmark, {"a"}, {"--disablelive:false"},
+       {{kFirst, {}}}, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -130,6 +134,28 @@ TEST_F(FaceRequestsTest, ImagesGoInOrderWithTheChallengeOnTheSecond) {
       EXPECT_EQ(request.photo(), kPhoto);
       EXPECT_EQ(request.disable_liveness_detection(), test.disable_liveness_detection);
     }
+  }
+}
+
+// A value joined to --disablelive is the option's own: one that is no
+// boolean is a parse error, never an image file, and nothing is sent.
+TEST_F(FaceRequestsTest, UnconvertibleJoinedDisableLiveSendsNothing) {
+  WriteFile("flase", "a file named like the typo");
+  ProcessOptions in_test_folder;
+  in_test_folder.working_directory = dir_.path().string();
+  for (const std::string value : {"flase", ""}) {
+    SCOPED_TRACE("'" + value + "'");
+    service_.Reset();
+    service_.SetMethod(kVelmarkPath, {});
+    const ProcessResult result = RunZrv(
+        Args(FaceCommand::kVelmark, {"--disablelive=" + value, paths_["a"]},
+             service_.HttpAddress(), photo_),
+        in_test_folder);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Cannot parse argument '" + value +
+                              "' for option '--disablelive' as expected type 'bool'.\n\n");
+    EXPECT_TRUE(result.out.starts_with("Description:\n  Call into the Velmark API")) << result.out;
+    EXPECT_EQ(service_.Calls().size(), 0u);
   }
 }
 

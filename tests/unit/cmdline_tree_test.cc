@@ -120,8 +120,17 @@ TEST(CommandTree, HandlersReceiveConvertedValues) {
       {Velmark({"--disablelive", "maybe", "a.jpg"}),
        "velmark h c k [$/maybe $/a.jpg] disablelive=true tag=none "
        "photo=$/p.jpg v=2"},
-      {Velmark({"--disablelive=maybe"}),
-       "velmark h c k [$/maybe] disablelive=true tag=none photo=$/p.jpg v=2"},
+      // A joined value belongs to the option, converted or rejected.
+      {Velmark({"--disablelive=flase", "a.jpg"}),
+       "error: Cannot parse argument 'flase' for option '--disablelive' as "
+       "expected type 'bool'."},
+      {Velmark({"--disablelive=", "a.jpg"}),
+       "error: Cannot parse argument '' for option '--disablelive' as "
+       "expected type 'bool'."},
+      {Velmark({"--disablelive=TRUE", "a.jpg"}),
+       "velmark h c k [$/a.jpg] disablelive=true tag=none photo=$/p.jpg v=2"},
+      {Velmark({"--disablelive:false", "true"}),
+       "velmark h c k [$/true] disablelive=false tag=none photo=$/p.jpg v=2"},
       {Velmark({"--disablelive:True", "--challenge", "left"}),
        "velmark h c k [] disablelive=true tag='left' photo=$/p.jpg v=2"},
       // Split at the first ":" or "=" only.

@@ -119,18 +119,16 @@ class Parsing {
         case Option::Arity::kNone:
           if (joined) AddArgumentToken(i, *joined);
           break;
-        case Option::Arity::kZeroOrOne: {
-          const bool has_next = !joined && i + 1 < args_.size();
-          const std::string* candidate =
-              joined ? &*joined : has_next ? &args_[i + 1] : nullptr;
-          if (candidate != nullptr && option->type().convert(*candidate)) {
-            given.values.push_back(*candidate);
-            if (!joined) ++i;
-          } else if (joined) {
-            AddArgumentToken(i, *joined);
+        case Option::Arity::kZeroOrOne:
+          // A joined value is the option's own, converted like any other;
+          // the next token is taken only when it converts.
+          if (joined) {
+            given.values.push_back(*joined);
+          } else if (i + 1 < args_.size() &&
+                     option->type().convert(args_[i + 1])) {
+            given.values.push_back(args_[++i]);
           }
           break;
-        }
         case Option::Arity::kExactlyOne:
           if (joined) {
             given.values.push_back(*joined);

@@ -4,7 +4,8 @@
 // descends into it; an option name (exact, or joined to its value by the
 // first ":" or "=") takes its value from the next token whatever it looks
 // like, except that an option with an implicit value takes the next token
-// only if it converts; after "--" every token is an argument. Repeated
+// only if it converts (a joined value is always its own, and one that does
+// not convert is an error); after "--" every token is an argument. Repeated
 // options collect their values. Conversions run here, so a handler only ever
 // sees converted values.
 #pragma once

@@ -3,7 +3,8 @@
 // A ValueType converts one token into a value held in std::any, or refuses
 // it; a refusal is a parse error that names the type by `name`. A type with
 // an `implicit` value (booleans) makes its option's value optional: the option
-// alone yields `implicit`, and the next token is taken only if it converts.
+// alone yields `implicit`, and the next token is taken only if it converts;
+// a value joined to the option is converted like any other.
 #pragma once
 
 #include <any>
