@@ -242,6 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
                  kRootHelp,
              Errors({"Required command was not provided.",
                      "Unrecognized command or argument 'livedetct'."})},
+        Case{"MistypedCommandWithAccents", {"vélmárk"}, 1,
+             "'vélmárk' was not matched. Did you mean one of the "
+             "following?\nvelmark\n" +
+                 kRootHelp,
+             Errors({"Required command was not provided.",
+                     "Unrecognized command or argument 'vélmárk'."})},
+        Case{"MistypedOptionWithAccents",
+             {"healthcheck", "--host", "h", "--höśt"}, 1,
+             "'--höśt' was not matched. Did you mean one of the following?\n"
+             "--host\n" +
+                 kHealthCheckHelp,
+             Errors({"Unrecognized command or argument '--höśt'."})},
         Case{"EmptyFilePath", LiveDetect({"a.jpg", ""}), 1, kLiveDetectHelp,
              Errors({"Cannot parse argument '' as expected type 'file'."})},
         Case{"EmptyPhoto", {"velmark", "--photo="}, 1, kVelmarkHelp,

@@ -97,6 +97,33 @@ TEST_F(HelpLayout, NarrowWidthWrapsBothColumnsAtBlanks) {
             "\n");
 }
 
+// Columns count characters: "é" is two bytes but one column, and a name
+// with many of them must not wrap early nor misalign the second column.
+TEST(HelpLayoutInCharacters, WrapsAndPadsByCharacters) {
+  auto root = std::make_shared<Command>("ééééééééééé", "");
+  auto check = std::make_shared<Command>("healthcheck",
+                                         "Appelle l'API de santé gRPC.");
+  auto host = std::make_shared<Option>(std::vector<std::string>{"--hôte"},
+                                       "Adresse du service à appeler.",
+                                       TextType());
+  host->SetRequired(true);
+  check->AddOption(host);
+  root->AddCommand(check);
+  EXPECT_EQ(HelpText({root.get(), check.get()}, 40),
+            "Description:\n"
+            "  Appelle l'API de santé gRPC.\n"
+            "\n"
+            "Usage:\n"
+            "  ééééééééééé healthcheck [options]\n"
+            "\n"
+            "Options:\n"
+            "  --hôte <hôte>   Adresse du service à\n"
+            "  (REQUIRED)      appeler.\n"
+            "  -?, -h, --help  Show help and usage\n"
+            "                  information\n"
+            "\n");
+}
+
 TEST(WrapText, BreaksAtBlanksAndCutsLongWords) {
   const std::pair<std::pair<std::string, size_t>, std::vector<std::string>>
       cases[] = {
@@ -106,6 +133,12 @@ TEST(WrapText, BreaksAtBlanksAndCutsLongWords) {
           {{"a bb ccc", 3}, {"a", "bb", "ccc"}},
           {{"abcdefgh", 3}, {"abc", "def", "gh"}},
           {{"ab abcdefgh", 4}, {"ab", "abcd", "efgh"}},
+          // Characters, not bytes; a long word is cut between characters,
+          // and each byte of an ill-formed part counts as one.
+          {{"àé îõ", 5}, {"àé îõ"}},
+          {{"àé îõ", 4}, {"àé", "îõ"}},
+          {{"ééééé", 2}, {"éé", "éé", "é"}},
+          {{"a\xff\xfe b", 3}, {"a\xff\xfe", "b"}},
       };
   for (const auto& [input, parts] : cases) {
     EXPECT_EQ(WrapText(input.first, input.second), parts)

@@ -17,6 +17,13 @@ TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions) {
   EXPECT_EQ(EditDistance("livedetct", "livedetect"), 1u);
   EXPECT_EQ(EditDistance("Help", "help"), 1u);
   EXPECT_EQ(EditDistance("ab", "ba"), 2u);
+  // Characters, not bytes; each byte of an ill-formed part is one.
+  EXPECT_EQ(EditDistance("vélmárk", "velmark"), 2u);
+  EXPECT_EQ(EditDistance("--höśt", "--host"), 2u);
+  EXPECT_EQ(EditDistance("é", "è"), 1u);
+  EXPECT_EQ(EditDistance("日本", ""), 2u);
+  EXPECT_EQ(EditDistance("\xe2\x82", ""), 2u);
+  EXPECT_EQ(EditDistance("a\xff", "a\xfe"), 1u);
 }
 
 class SuggestionRanking : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/cmdline/builtin_options.h"
+#include "platform/text/utf8.h"
 
 namespace zrv::cmdline {
 namespace {
@@ -116,7 +117,7 @@ size_t WidestPart(const std::vector<Row>& rows, std::string Row::*column,
   size_t widest = 0;
   for (const Row& row : rows) {
     for (const std::string& part : WrapText(row.*column, wrap_width)) {
-      widest = std::max(widest, part.size());
+      widest = std::max(widest, text::CountCharacters(part));
     }
   }
   return widest;
@@ -146,7 +147,7 @@ void AppendRows(const std::vector<Row>& rows, size_t columns,
       const std::string& first = i < firsts.size() ? firsts[i] : "";
       out.append(kIndent).append(first);
       if (i < seconds.size() && !seconds[i].empty()) {
-        out.append(first_width - first.size(), ' ')
+        out.append(first_width - text::CountCharacters(first), ' ')
             .append(kIndent)
             .append(seconds[i]);
       }
@@ -166,19 +167,30 @@ void AppendSection(const std::string& heading, const std::string& body,
 
 std::vector<std::string> WrapText(const std::string& text, size_t width) {
   if (width == 0) width = 1;
+  const std::vector<std::string_view> characters =
+      text::SplitCharacters(text);
+  // The text of characters [from, to).
+  auto piece = [&](size_t from, size_t to) {
+    const char* begin = characters[from].data();
+    const std::string_view last = characters[to - 1];
+    return std::string(begin, last.data() + last.size());
+  };
   std::vector<std::string> parts;
   size_t start = 0;
-  while (text.size() - start > width) {
-    const size_t blank = text.rfind(' ', start + width);
-    if (blank != std::string::npos && blank > start) {
-      parts.push_back(text.substr(start, blank - start));
+  while (characters.size() - start > width) {
+    size_t blank = start + width;
+    while (blank > start && characters[blank] != " ") --blank;
+    if (blank > start) {
+      parts.push_back(piece(start, blank));
       start = blank + 1;
     } else {
-      parts.push_back(text.substr(start, width));
+      parts.push_back(piece(start, start + width));
       start += width;
     }
   }
-  if (start < text.size()) parts.push_back(text.substr(start));
+  if (start < characters.size()) {
+    parts.push_back(piece(start, characters.size()));
+  }
   return parts;
 }
 

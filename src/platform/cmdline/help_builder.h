@@ -4,6 +4,7 @@
 // "Commands:", each a heading and indented lines, each followed by one blank
 // line; empty sections are left out. Rows have two columns; with a width
 // given, text wraps at blanks so that no line is longer than the width.
+// Widths count characters (UTF-8, each ill-formed byte one), not bytes.
 #pragma once
 
 #include <optional>

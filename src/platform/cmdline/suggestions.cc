@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 #include "platform/cmdline/builtin_options.h"
+#include "platform/text/utf8.h"
 
 namespace zrv::cmdline {
 namespace {
 
 constexpr size_t kMaxDistance = 3;
 
+// In characters.
 size_t CommonPrefixLength(const std::string& a, const std::string& b) {
+  const std::vector<std::string_view> x = text::SplitCharacters(a);
+  const std::vector<std::string_view> y = text::SplitCharacters(b);
   size_t length = 0;
-  while (length < a.size() && length < b.size() && a[length] == b[length]) {
+  while (length < x.size() && length < y.size() && x[length] == y[length]) {
     ++length;
   }
   return length;
@@ -45,19 +50,21 @@ Candidate NearestName(const std::vector<std::string>& names,
 }  // namespace
 
 size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
+  const std::vector<std::string_view> x = text::SplitCharacters(a);
+  const std::vector<std::string_view> y = text::SplitCharacters(b);
+  std::vector<size_t> row(y.size() + 1);
   std::iota(row.begin(), row.end(), size_t{0});
-  for (size_t i = 1; i <= a.size(); ++i) {
+  for (size_t i = 1; i <= x.size(); ++i) {
     size_t diagonal = row[0];
     row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
+    for (size_t j = 1; j <= y.size(); ++j) {
       const size_t above = row[j];
       row[j] = std::min({above + 1, row[j - 1] + 1,
-                         diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                         diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
       diagonal = above;
     }
   }
-  return row[b.size()];
+  return row[y.size()];
 }
 
 std::vector<std::string> Suggestions(const Command& command, bool is_root,

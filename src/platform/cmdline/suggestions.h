@@ -9,7 +9,8 @@
 namespace zrv::cmdline {
 
 // Single-character insertions, deletions and substitutions that turn `a`
-// into `b`; letter case counts.
+// into `b`; letter case counts. Characters are those of UTF-8, with each
+// ill-formed byte one character.
 size_t EditDistance(const std::string& a, const std::string& b);
 
 // The names among `command`'s subcommands and own options (on the root also

@@ -61,6 +61,28 @@ bool IsWellFormedUtf8(std::string_view text) {
   return true;
 }
 
+std::vector<std::string_view> SplitCharacters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  characters.reserve(text.size());
+  while (!text.empty()) {
+    const Utf8Step step = ReadUtf8(text);
+    const std::size_t length = step.well_formed ? step.length : 1;
+    characters.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return characters;
+}
+
+std::size_t CountCharacters(std::string_view text) {
+  std::size_t count = 0;
+  while (!text.empty()) {
+    const Utf8Step step = ReadUtf8(text);
+    text.remove_prefix(step.well_formed ? step.length : 1);
+    ++count;
+  }
+  return count;
+}
+
 std::string ReplaceIllFormedUtf8(std::string_view text) {
   std::string repaired;
   repaired.reserve(text.size() + 2);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zrv::text {
 
@@ -22,6 +23,13 @@ struct Utf8Step {
 Utf8Step ReadUtf8(std::string_view text);
 
 bool IsWellFormedUtf8(std::string_view text);
+
+// `text` cut into its characters, as views into it: each well-formed
+// character is one piece, and so is each byte of an ill-formed part.
+std::vector<std::string_view> SplitCharacters(std::string_view text);
+
+// The number of pieces that SplitCharacters makes of `text`.
+std::size_t CountCharacters(std::string_view text);
 
 // `text` with each maximal ill-formed subsequence replaced by U+FFFD.
 std::string ReplaceIllFormedUtf8(std::string_view text);
