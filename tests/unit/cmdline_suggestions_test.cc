@@ -11,19 +11,27 @@ namespace zrv::cmdline {
 namespace {
 
 TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions) {
-  EXPECT_EQ(EditDistance("", "abc"), 3u);
-  EXPECT_EQ(EditDistance("abc", ""), 3u);
-  EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
-  EXPECT_EQ(EditDistance("livedetct", "livedetect"), 1u);
-  EXPECT_EQ(EditDistance("Help", "help"), 1u);
-  EXPECT_EQ(EditDistance("ab", "ba"), 2u);
-  // Characters, not bytes; each byte of an ill-formed part is one.
-  EXPECT_EQ(EditDistance("vélmárk", "velmark"), 2u);
-  EXPECT_EQ(EditDistance("--höśt", "--host"), 2u);
-  EXPECT_EQ(EditDistance("é", "è"), 1u);
-  EXPECT_EQ(EditDistance("日本", ""), 2u);
-  EXPECT_EQ(EditDistance("\xe2\x82", ""), 2u);
-  EXPECT_EQ(EditDistance("a\xff", "a\xfe"), 1u);
+  const struct {
+    std::string a, b;
+    size_t distance;
+  } cases[] = {
+      {"", "abc", 3},
+      {"abc", "", 3},
+      {"kitten", "sitting", 3},
+      {"livedetct", "livedetect", 1},
+      {"Help", "help", 1},
+      {"ab", "ba", 2},
+      // Characters, not bytes; each byte of an ill-formed part is one.
+      {"vélmárk", "velmark", 2},
+      {"--höśt", "--host", 2},
+      {"é", "è", 1},
+      {"日本", "", 2},
+      {"\xe2\x82", "", 2},
+      {"a\xff", "a\xfe", 1},
+  };
+  for (const auto& [a, b, distance] : cases) {
+    EXPECT_EQ(EditDistance(a, b), distance) << "'" << a << "' to '" << b << "'";
+  }
 }
 
 class SuggestionRanking : public ::testing::Test {
