@@ -38,12 +38,17 @@ std::string_view View(const grpc_slice& slice) {
                           GRPC_SLICE_LENGTH(slice));
 }
 
+// gRPC core leaves the protocol's own headers out of what it hands over,
+// all but this one, which it does not interpret.
+constexpr std::string_view kContentEncoding = "content-encoding";
+
 Metadata ToMetadata(const grpc_metadata_array& array) {
   Metadata metadata;
   metadata.reserve(array.count);
   for (size_t i = 0; i < array.count; ++i) {
-    metadata.push_back({std::string(View(array.metadata[i].key)),
-                        std::string(View(array.metadata[i].value))});
+    const std::string_view key = View(array.metadata[i].key);
+    if (key == kContentEncoding) continue;
+    metadata.push_back({std::string(key), std::string(View(array.metadata[i].value))});
   }
   return metadata;
 }

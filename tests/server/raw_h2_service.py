@@ -5,9 +5,11 @@ Unlike the stand-in service, it can break the gRPC protocol: it answers each
 stream with response headers, the DATA bytes given (gRPC message frames, or
 anything else), and trailers with the given grpc-status, whatever the request
 was. With --close it closes the connection right after the trailers; with
---no-trailers it sends none and leaves the stream open.
+--no-trailers it sends none and leaves the stream open. Each --header and
+--trailer adds an entry after the protocol's own, in the order given.
 
   raw_h2_service.py --data <base64> --status N [--close | --no-trailers]
+                    [--header NAME VALUE]... [--trailer NAME VALUE]...
 
 Prints "port N", then "ready".
 """
@@ -24,15 +26,17 @@ import h2.events
 import h2.exceptions
 
 
-def respond(connection, stream, data, status, trailers):
-    connection.send_headers(stream, [(":status", "200"), ("content-type", "application/grpc")])
-    if data:
-        connection.send_data(stream, data)
-    if trailers:
-        connection.send_headers(stream, [("grpc-status", str(status))], end_stream=True)
+def respond(connection, stream, answer):
+    connection.send_headers(
+        stream, [(":status", "200"), ("content-type", "application/grpc")] + answer.header)
+    if answer.data:
+        connection.send_data(stream, answer.data)
+    if answer.trailers:
+        connection.send_headers(
+            stream, [("grpc-status", str(answer.status))] + answer.trailer, end_stream=True)
 
 
-def serve(sock, data, status, close, trailers):
+def serve(sock, answer):
     connection = h2.connection.H2Connection(
         h2.config.H2Configuration(client_side=False, header_encoding="utf-8"))
     connection.initiate_connection()
@@ -46,8 +50,8 @@ def serve(sock, data, status, close, trailers):
                 connection.acknowledge_received_data(
                     event.flow_controlled_length, event.stream_id)
             elif isinstance(event, h2.events.StreamEnded):
-                respond(connection, event.stream_id, data, status, trailers)
-                if close:
+                respond(connection, event.stream_id, answer)
+                if answer.close:
                     connection.close_connection()
                     sock.sendall(connection.data_to_send())
                     return
@@ -70,8 +74,12 @@ def main():
     parser.add_argument("--status", type=int, default=0)
     parser.add_argument("--close", action="store_true")
     parser.add_argument("--no-trailers", dest="trailers", action="store_false")
-    args = parser.parse_args()
-    data = base64.b64decode(args.data)
+    parser.add_argument("--header", nargs=2, action="append", default=[])
+    parser.add_argument("--trailer", nargs=2, action="append", default=[])
+    answer = parser.parse_args()
+    answer.data = base64.b64decode(answer.data)
+    answer.header = [tuple(entry) for entry in answer.header]
+    answer.trailer = [tuple(entry) for entry in answer.trailer]
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -82,9 +90,7 @@ def main():
     sys.stdout.close()
     while True:
         sock, _ = listener.accept()
-        threading.Thread(target=serve_and_close,
-                         args=(sock, data, args.status, args.close, args.trailers),
-                         daemon=True).start()
+        threading.Thread(target=serve_and_close, args=(sock, answer), daemon=True).start()
 
 
 if __name__ == "__main__":

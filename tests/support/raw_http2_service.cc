@@ -13,7 +13,13 @@ std::vector<std::string> Command(const RawResponse& response) {
                                    "--data", text::EncodeBase64(response.data),
                                    "--status", std::to_string(response.status)};
   if (response.close_connection) argv.push_back("--close");
-  if (!response.trailers) argv.push_back("--no-trailers");
+  if (!response.send_trailers) argv.push_back("--no-trailers");
+  for (const transport::MetadataEntry& entry : response.headers) {
+    argv.insert(argv.end(), {"--header", entry.key, entry.value});
+  }
+  for (const transport::MetadataEntry& entry : response.trailers) {
+    argv.insert(argv.end(), {"--trailer", entry.key, entry.value});
+  }
   return argv;
 }
 
