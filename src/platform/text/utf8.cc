@@ -74,13 +74,7 @@ std::vector<std::string_view> SplitCharacters(std::string_view text) {
 }
 
 std::size_t CountCharacters(std::string_view text) {
-  std::size_t count = 0;
-  while (!text.empty()) {
-    const Utf8Step step = ReadUtf8(text);
-    text.remove_prefix(step.well_formed ? step.length : 1);
-    ++count;
-  }
-  return count;
+  return SplitCharacters(text).size();
 }
 
 std::string ReplaceIllFormedUtf8(std::string_view text) {
