@@ -53,17 +53,18 @@ TEST_F(BrokenServerTest, EveryCallEndsAndABrokenResponseFails) {
   for (const Case& test : cases) {
     const RawHttp2Service server(test.response);
     const std::string host = server.HttpAddress();
-    const std::string at = " at 127.0.0.1:" + std::to_string(server.port()) + "...\n";
     struct Run {
       std::vector<std::string> args;
       std::string call_line;
       std::string verdict;  // what an empty response prints
     };
     const Run runs[] = {
-        {Args(FaceCommand::kLiveDetect, files, host, photo), "Calling LivenessDetection" + at,
-         "Server response: Succeeded\nLive: False (0.00)\n"},
-        {Args(FaceCommand::kVelmark, files, host, photo), "Calling Velmark" + at,
-         "Server response: Succeeded\nVerificationLevel: NotRecognized (0)\nLive: False (0.00)\n"},
+        {Args(FaceCommand::kLiveDetect, files, host, photo),
+         CallLine(FaceCommand::kLiveDetect, server.port()) + "\n",
+         EmptyResponseVerdict(FaceCommand::kLiveDetect)},
+        {Args(FaceCommand::kVelmark, files, host, photo),
+         CallLine(FaceCommand::kVelmark, server.port()) + "\n",
+         EmptyResponseVerdict(FaceCommand::kVelmark)},
         {{"healthcheck", "--host", host}, "",
          "ZRV gRPC liveness-check @ " + host + ": Unknown\n"},
     };

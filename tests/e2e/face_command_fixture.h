@@ -46,6 +46,14 @@ inline FakeMethod Answer(const google::protobuf::MessageLite& response) {
   return method;
 }
 
+// The verdict lines that an empty response (every field at its default) prints.
+inline std::string EmptyResponseVerdict(FaceCommand command) {
+  return command == FaceCommand::kLiveDetect
+             ? "Server response: Succeeded\nLive: False (0.00)\n"
+             : "Server response: Succeeded\nVerificationLevel: NotRecognized (0)\n"
+               "Live: False (0.00)\n";
+}
+
 // A signing key of 64 bytes, the shortest that HS512 takes.
 inline std::string ValidKey() { return text::EncodeBase64(std::string(64, 'k')); }
 
@@ -105,9 +113,12 @@ class FaceCommandTest : public ::testing::Test {
   }
 
   // The call line for the fake service's plaintext address.
-  std::string CallLine(FaceCommand command) const {
+  std::string CallLine(FaceCommand command) const { return CallLine(command, service_.port()); }
+
+  // The call line for a server on loopback at `port`.
+  static std::string CallLine(FaceCommand command, int port) {
     return std::string("Calling ") + MethodName(command) + " at 127.0.0.1:" +
-           std::to_string(service_.port()) + "...";
+           std::to_string(port) + "...";
   }
 
   // The requests of `Request`'s method that the server received, in order.

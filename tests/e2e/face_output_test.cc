@@ -228,7 +228,7 @@ TEST_F(FaceOutputTest, CallLineNamesTheAuthority) {
     const std::string call_line = "Calling LivenessDetection at " + test.authority + "...\n";
     if (test.served) {
       EXPECT_EQ(result.exit_code, 0) << result.err;
-      EXPECT_EQ(result.out, call_line + "Server response: Succeeded\nLive: False (0.00)\n");
+      EXPECT_EQ(result.out, call_line + EmptyResponseVerdict(FaceCommand::kLiveDetect));
       EXPECT_EQ(service_.Calls().size(), 1u);
     } else {
       EXPECT_EQ(result.exit_code, 1);

@@ -223,7 +223,7 @@ TEST_F(FaceRequestsTest, FailuresEndWithTheReport) {
   const std::string missing = MissingFile("missing.img");
   const std::string no_photo = MissingFile("no-photo.img");
   const std::string key = ValidKey();
-  const std::string live = "Server response: Succeeded\nLive: False (0.00)\n";
+  const std::string live = EmptyResponseVerdict(FaceCommand::kLiveDetect);
   auto common = [&](std::vector<std::string> more) {
     std::vector<std::string> args = {"--host", host, "--clientid", kClientId, "--key", key};
     args.insert(args.end(), more.begin(), more.end());

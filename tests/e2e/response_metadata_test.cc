@@ -20,26 +20,17 @@ TEST_F(ResponseMetadataTest, ContentEncodingIsLeftOutOfHeadersAndTrailers) {
   response.headers = {{"x-first", "1"}, {"content-encoding", "gzip"}, {"x-last", "2"}};
   response.trailers = {{"content-encoding", "identity"}, {"x-first", "a"}, {"x-last", "b"}};
   const RawHttp2Service server(response);
-  const std::string host = server.HttpAddress();
-  const std::string at = " at 127.0.0.1:" + std::to_string(server.port()) + "...\n";
   const std::string metadata =
       "Response Trailers:\n  x-first: a\n  x-last: b\n"
       "Response Headers:\n  x-first: 1\n  x-last: 2\n";
   const std::string photo = WriteFile("photo.img", "p");
-  const std::vector<std::string> files = {WriteFile("a.img", "a"), "-v", "Detailed"};
-  const std::pair<FaceCommand, std::string> runs[] = {
-      {FaceCommand::kLiveDetect,
-       "Calling LivenessDetection" + at + "Server response: Succeeded\nLive: False (0.00)\n"},
-      {FaceCommand::kVelmark,
-       "Calling Velmark" + at +
-           "Server response: Succeeded\nVerificationLevel: NotRecognized (0)\n"
-           "Live: False (0.00)\n"},
-  };
-  for (const auto& [command, verdict] : runs) {
+  const std::vector<std::string> more = {WriteFile("a.img", "a"), "-v", "Detailed"};
+  for (FaceCommand command : {FaceCommand::kLiveDetect, FaceCommand::kVelmark}) {
     SCOPED_TRACE(CommandName(command));
-    const ProcessResult result = RunZrv(Args(command, files, host, photo));
+    const ProcessResult result = RunZrv(Args(command, more, server.HttpAddress(), photo));
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.out, verdict + metadata);
+    EXPECT_EQ(result.out, CallLine(command, server.port()) + "\n" +
+                              EmptyResponseVerdict(command) + metadata);
     EXPECT_EQ(result.err, "");
   }
 }
